@@ -68,6 +68,57 @@ TEST(Redirects, NeverFromTlsToPlainHttp)
     EXPECT_TRUE(redirect_allowed("http://a/", "http://b/"));
 }
 
+TEST(Redirects, LocationsResolveAgainstTheUrlTheyCameFrom)
+{
+    const Url base = split("https://example.com:8443/a/b/page?x=1").url;
+    struct Case {
+        const char* location;
+        const char* target;
+    } cases[] = {
+        {"http://other/x", "http://other/x"},
+        {"ftp://other/x", "ftp://other/x"}, // resolved, then refused by the checks
+        {"//other:81/y", "https://other:81/y"},
+        {"/top?q=2", "https://example.com:8443/top?q=2"},
+        {"?q=3", "https://example.com:8443/a/b/page?q=3"},
+        {"next", "https://example.com:8443/a/b/next"},
+        {"../up#frag", "https://example.com:8443/a/up#frag"},
+        {"./", "https://example.com:8443/a/b/"},
+        {"../../../../root", "https://example.com:8443/root"},
+        {"/a/./b/../c/.", "https://example.com:8443/a/c/"},
+        {"", "https://example.com:8443/a/b/page?x=1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolve_reference(base, c.location), c.target) << c.location;
+}
+
+TEST(HttpGet, RedirectTargetsPassTheChecksOfTheFirstUrl)
+{
+    webtest::LocalServer server;
+    const std::string port = std::to_string(server.port());
+    server.route("/new", webtest::ok("moved here"));
+    server.route("/dir/relative", webtest::redirect("../new"));
+    server.route("/with-credentials", webtest::redirect("http://user:secret@127.0.0.1:" + port + "/new"));
+    EXPECT_EQ(payload(get(server.url("/dir/relative"))), "moved here");
+    EXPECT_EQ(payload(get(server.url("/with-credentials"))), "moved here");
+    for (const auto& head : server.requests())
+        EXPECT_EQ(head.find("Authorization"), std::string::npos) << head; // never sent on
+
+    // A target the first URL could not be is a failed exchange, and no request goes out for it.
+    const std::string too_long = "http://127.0.0.1:" + port + "/" + std::string(32767, 'x');
+    for (const std::string& refused : {std::string("ftp://127.0.0.1:" + port + "/new"), std::string("http://127.0.0.1:0/new"),
+                                       std::string("http://127.0.0.1:65536/new"), std::string("http:///new"), too_long}) {
+        server.route("/bad", webtest::redirect(refused));
+        const size_t before = server.requests().size();
+        EXPECT_EQ(get(server.url("/bad")).outcome, Outcome::failed) << refused.substr(0, 60);
+        EXPECT_EQ(server.requests().size(), before + 1) << refused.substr(0, 60);
+    }
+    // Just inside a cell's length the target is followed.
+    const std::string longest = "/" + std::string(32767 - server.url("/").size(), 'y');
+    server.route(longest, webtest::ok("long way"));
+    server.route("/long", webtest::redirect(server.url(longest)));
+    EXPECT_EQ(payload(get(server.url("/long"))), "long way");
+}
+
 TEST(HttpGet, SendsOnePlainGetWithOurAgentAndNothingElse)
 {
     // A proxy named by the environment (here a dead port) is not ours to use.
